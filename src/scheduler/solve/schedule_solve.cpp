@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -133,10 +134,29 @@ bool qCandidateSure(const std::vector<TzWholeScheduleState>& kept) {
     });
 }
 
+// The fewest bytes of any answer that a kept state can still become; none when one of them is
+// not sure to pass the weigher's limit. Every final state descends from a kept one and holds its
+// days with their weights, and the candidate selected is the first final state that holds a day:
+// a state without days may leave the solve with no candidate at all.
+std::optional<std::uint64_t> gFewestPastLimit(const std::vector<TzWholeScheduleState>& kept,
+                                              const TzSolveDayWeigher& weigher) {
+    if (kept.empty()) return std::nullopt;
+    std::uint64_t fewest = std::numeric_limits<std::uint64_t>::max();
+    for (const TzWholeScheduleState& state : kept) {
+        if (state.machineDays.empty()) return std::nullopt;
+        fewest = std::min(fewest, weigher.floorBytes + state.weighedBytes);
+    }
+    if (fewest <= weigher.limitBytes) return std::nullopt;
+    return fewest;
+}
+
 // gSolveSchedule; with qGiveUpOnceSure, the solve gives up (and sets qGaveUp) at the first point
-// where it is sure to answer a candidate, and the result is then of no use.
+// where it is sure to answer a candidate, and the result is then of no use. With a weigher, the
+// solve gives up (and sets qGaveUp and *fewestBytes) after the first step whose kept states are
+// all past its limit; its steps are those of the whole solve.
 TzResult gSolveScheduleWhole(const TzProblem& problem, const TzFactoryScheduleCand* storedCand, TzSolveProfile* profile,
-                             std::int32_t workers, TzExaminedCandidates examined, bool qGiveUpOnceSure, bool& qGaveUp) {
+                             std::int32_t workers, TzExaminedCandidates examined, bool qGiveUpOnceSure, bool& qGaveUp,
+                             const TzSolveDayWeigher* weigher = nullptr, std::uint64_t* fewestBytes = nullptr) {
     const bool qKeepCandidates = examined == TzExaminedCandidates::Kept;
     TzSolveProfile ownProfile;
     TzSolveProfile& timing = profile != nullptr ? *profile : ownProfile;
@@ -173,6 +193,7 @@ TzResult gSolveScheduleWhole(const TzProblem& problem, const TzFactoryScheduleCa
     std::vector<TzWholeScheduleState> leftOut;
     std::vector<TzWholeScheduleState>* const deferred = team.gWorkers() > 1 ? &leftOut : nullptr;
     TzWholeSolveShared shared(problem, seed.seedCand, qKeepCandidates);
+    shared.weigher = weigher;
     for (const TzMachineDayConfig& config : order) {
         if (!config.qAvailable) continue;
         if (seed.fullyDispatchedMachineDays.contains({config.date, config.machineId})) continue;
@@ -184,6 +205,13 @@ TzResult gSolveScheduleWhole(const TzProblem& problem, const TzFactoryScheduleCa
                                       qGiveUpOnceSure, &shared);
         if (qGiveUpOnceSure && qCandidateSure(kept)) {
             oLetWholeStatesGo(leftOut, &team);
+            qGaveUp = true;
+            return result;
+        }
+        if (weigher == nullptr) continue;
+        if (const std::optional<std::uint64_t> fewest = gFewestPastLimit(kept, *weigher)) {
+            oLetWholeStatesGo(leftOut, &team);
+            *fewestBytes = *fewest;
             qGaveUp = true;
             return result;
         }
@@ -284,6 +312,16 @@ std::optional<TzResult> gSolveScheduleUnlessCandidateSure(const TzProblem& probl
                                                           TzExaminedCandidates examined) {
     bool qGaveUp = false;
     TzResult result = gSolveScheduleWhole(problem, storedCand, profile, workers, examined, true, qGaveUp);
+    if (qGaveUp) return std::nullopt;
+    return result;
+}
+
+std::optional<TzResult> gSolveScheduleUnlessPastLimit(const TzProblem& problem, const TzFactoryScheduleCand* storedCand,
+                                                      const TzSolveDayWeigher& weigher, std::uint64_t& fewestBytes,
+                                                      TzSolveProfile* profile, std::int32_t workers) {
+    bool qGaveUp = false;
+    TzResult result = gSolveScheduleWhole(problem, storedCand, profile, workers, TzExaminedCandidates::Kept, false,
+                                          qGaveUp, &weigher, &fewestBytes);
     if (qGaveUp) return std::nullopt;
     return result;
 }

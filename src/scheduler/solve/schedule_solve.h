@@ -59,3 +59,12 @@ std::optional<TzResult> gSolveScheduleUnlessCandidateSure(const TzProblem& probl
                                                           const TzFactoryScheduleCand* storedCand,
                                                           TzSolveProfile* profile = nullptr, std::int32_t workers = 0,
                                                           TzExaminedCandidates examined = TzExaminedCandidates::Kept);
+
+// gSolveSchedule for a caller that would refuse any answer past the weigher's limit: the solve
+// gives up, answering nothing and setting `fewestBytes` to the fewest bytes that an answer of its
+// kept states can take, after the first machine day by which every state it keeps holds days
+// whose weights with the floor pass the limit. Until then its steps are those of gSolveSchedule,
+// and a solve that never gets there answers what gSolveSchedule answers.
+std::optional<TzResult> gSolveScheduleUnlessPastLimit(const TzProblem& problem, const TzFactoryScheduleCand* storedCand,
+                                                      const TzSolveDayWeigher& weigher, std::uint64_t& fewestBytes,
+                                                      TzSolveProfile* profile = nullptr, std::int32_t workers = 0);

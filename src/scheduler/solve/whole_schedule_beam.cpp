@@ -191,7 +191,8 @@ void oSetWholeRefusals(TzWholeScheduleState& state, const TzWholeRefusals& refus
 void oAddWholeChild(const TzProblem& problem, const TzMachineDayConfig& config, TzWholeScheduleState child,
                     const std::vector<TzMachineDay>& sameDate, const TzSolveSeed& seed,
                     const TzMachineDayBeamResult& answer, std::size_t i, const TzWholeRefusals& refusals,
-                    const TzProblemDateIndex* dates, std::vector<TzWholeScheduleState>& successors) {
+                    const TzProblemDateIndex* dates, const TzSolveDayWeigher* weigher,
+                    std::vector<TzWholeScheduleState>& successors) {
     const TzMachineDayCand& cand = answer.machineDayCands[i];
     child.jobStates = answer.candJobStates.at(i);
     child.products = answer.candProductQuantities.at(i);
@@ -203,6 +204,7 @@ void oAddWholeChild(const TzProblem& problem, const TzMachineDayConfig& config, 
     oApplyChosenCandMoldBlocks(blocks, problem, config, child.carry, blockingDays, dates);
     child.moldBlocksByDate.oSet(config.date, std::make_shared<const TzMoldBlocks>(std::move(blocks)));
     TzMachineDay day = std::move(blockingDays.back());
+    if (weigher != nullptr) child.weighedBytes += weigher->weigh(config, day);
     const TzMachineDayList& held = child.machineDays;
     std::size_t seeded = held.size();
     if (seed.dispatchedMachineDays.contains({config.date, config.machineId}))
@@ -235,6 +237,7 @@ TzWholeScheduleState gWholeChildBase(const TzWholeScheduleState& state) {
     child.refusalEvidence = state.refusalEvidence;
     child.seedCopyNames = state.seedCopyNames;
     child.plannedThrough = state.plannedThrough;
+    child.weighedBytes = state.weighedBytes;
     return child;
 }
 
@@ -317,10 +320,10 @@ void oAddWholeSuccessors(const TzProblem& problem, const TzMachineDayConfig& con
     for (std::size_t k = 0; k < loading.size(); ++k) {
         if (k + 1 < loading.size())
             oAddWholeChild(problem, config, gWholeChildBase(state), sameDate, seed, answer, loading[k], node, dates,
-                           successors);
+                           shared != nullptr ? shared->weigher : nullptr, successors);
         else
             oAddWholeChild(problem, config, std::move(state), sameDate, seed, answer, loading[k], node, dates,
-                           successors);
+                           shared != nullptr ? shared->weigher : nullptr, successors);
     }
     if (loading.empty() && !qHasDays) {
         oSetWholeRefusals(state, node);

@@ -40,6 +40,7 @@ struct TzWholeSolveShared {
     const TzSolveLookups lookups;
     const std::shared_ptr<const TzCopyAllocationIndex> copyIndex;
     const bool qKeepRefused;
+    const TzSolveDayWeigher* weigher = nullptr;  // null: the chosen days are not weighed
 };
 
 // What the steps of one solve did, for timing reports: the machine-day searches run with their

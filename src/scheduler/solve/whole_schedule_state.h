@@ -6,6 +6,8 @@
 // successor is a copy of its parent with changes, and the machine days, the product
 // quantities and the chains are shared, read-only.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -81,5 +83,17 @@ struct TzWholeScheduleState {
     // none, after which the state holds those first days untouched.
     std::shared_ptr<const TzFarCopyNames> seedCopyNames;
     std::wstring plannedThrough;
+    // What the caller's weigher gave the machine days the steps chose (TzSolveDayWeigher).
+    std::uint64_t weighedBytes = 0;
+};
+
+// For a caller that refuses any answer past a limit: the fewest bytes that a machine day, once
+// chosen into a state, adds to the answer of a schedule that keeps it (a day a step chose is kept
+// by every successor), on top of `floorBytes`, which every answer holds. The solve gives up once
+// every state it keeps is past `limitBytes`.
+struct TzSolveDayWeigher {
+    std::function<std::uint64_t(const TzMachineDayConfig&, const TzMachineDay&)> weigh;
+    std::uint64_t floorBytes = 0;
+    std::uint64_t limitBytes = 0;
 };
 

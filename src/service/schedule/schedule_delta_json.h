@@ -4,7 +4,9 @@
 // of the first session's configured machine days whose load differs between the two sessions,
 // sorted by date, machine, arm and cycle. Both sessions are only read.
 #include <cstdint>
+#include <map>
 #include <string>
+#include <tuple>
 
 #include "scheduler/solve/schedule_records.h"
 
@@ -35,6 +37,21 @@ std::uint64_t gServeScheduleDeltaFloorBytes(const TqServeScheduleSession& first)
 // a change of the delta, and either text holds the load's content, its cycle index member and
 // its date, machine and arm ids. Each arm cycle counts once.
 std::uint64_t gServeScheduleDeltaLoadsFloorBytes(const TqServeScheduleSession& first);
+
+// The fewest bytes that a machine day of a second session of the same configurations puts into
+// the delta from `first` and the second's snapshot together beyond gServeScheduleDeltaLoadsFloorBytes,
+// whatever the views refreshed after give its loads: each first load of an arm in a cycle's first
+// slot that carries molds is a block of the snapshot and a change of the delta, unless its
+// product starts are those of `first`'s load there, which it may then leave as it is.
+class TqServeScheduleNewLoadWeigher {
+public:
+    explicit TqServeScheduleNewLoadWeigher(const TqServeScheduleSession& first);
+    std::uint64_t gDayBytes(const TzMachineDayConfig& config, const TzMachineDay& day) const;
+
+private:
+    // The product starts of each load the floor counts, by date, machine, arm and cycle.
+    std::map<std::tuple<std::wstring, std::wstring, std::wstring, std::int32_t>, std::string> storedProducts_;
+};
 
 // {"molds","products","services"} of the load; null for no load and for a load that holds
 // neither molds nor services (product starts alone make no load).

@@ -40,7 +40,10 @@ struct TqPreviewOutcome {
 // day into the copy's snapshot, which the apply answer carries: when what every such answer must
 // hold is already past its limit, the solve stops as soon as it is sure to answer a candidate, and
 // `refusal` is set to the answer the written one would get, with the floor as its length. A
-// solve that may answer none runs whole, and so does every solve whose answer may fit.
+// solve that may answer none runs whole. Where the apply answer's limit is the cap, each load of
+// a machine day the solve chooses that the session does not hold weighs on that floor, and the
+// solve stops once every schedule it keeps is past the cap, with the fewest bytes of their
+// answers as the length; every solve whose answer may fit runs whole.
 std::optional<TzResult> gGeneratedUnlessPastLimit(std::string_view idText, const TqServeScheduleSession& session,
                                                   std::uint64_t sequence, std::string& refusal) {
     const TqServeScheduleAnswerFloor floor =
@@ -53,6 +56,20 @@ std::optional<TzResult> gGeneratedUnlessPastLimit(std::string_view idText, const
         refusal = gServeScheduleSnapshotTooLarge(idText, session, floor.snapshotBytes, snapshotLimit);
     } else if (applyLimit == kServeScheduleEditAnswerCap && floor.applyBytes > applyLimit) {
         refusal = gServeScheduleEditTooLarge(idText, session, floor.applyBytes, applyLimit);
+    }
+    if (refusal.empty() && applyLimit == kServeScheduleEditAnswerCap) {
+        const TqServeScheduleNewLoadWeigher loads(session);
+        TzSolveDayWeigher weigher;
+        weigher.weigh = [&loads](const TzMachineDayConfig& config, const TzMachineDay& day) {
+            return loads.gDayBytes(config, day);
+        };
+        weigher.floorBytes = floor.applyBytes;
+        weigher.limitBytes = applyLimit;
+        std::uint64_t fewestBytes = 0;
+        std::optional<TzResult> solved =
+            gSolveScheduleUnlessPastLimit(session.problem, &session.selected, weigher, fewestBytes);
+        if (!solved) refusal = gServeScheduleEditTooLarge(idText, session, fewestBytes, applyLimit);
+        return solved;
     }
     if (refusal.empty()) return gSolveSchedule(session.problem, &session.selected);
     std::optional<TzResult> solved = gSolveScheduleUnlessCandidateSure(session.problem, &session.selected);

@@ -333,6 +333,50 @@ TEST(SolveSchedule, ASolveGivesUpOnceACandidateIsSure) {
     }
 }
 
+// A solve whose chosen days are weighed, 100 a load with molds on a floor of 1000: where the
+// limit is the floor, every state the first loading day keeps is past it, and the solve gives up
+// there with the fewest of their weights, which the whole solve's first candidate weighs at
+// least; where the limit is that candidate's weight, the solve runs whole and answers what the
+// plain solve answers.
+TEST(SolveSchedule, ASolveGivesUpOnceEveryKeptScheduleWeighsPastTheLimit) {
+    Json document = gDocument();
+    oAddOrder(document, "O1", 30, 30, "2024-03-08");
+    const TzProblem problem = gProblem(document);
+    TzSolveDayWeigher weigher;
+    weigher.weigh = [](const TzMachineDayConfig&, const TzMachineDay& day) {
+        std::uint64_t bytes = 0;
+        for (const TzCycleSlot& slot : day.cycleSlots)
+            for (const TzArmLoad& load : slot.armLoads)
+                if (!load.moldQtys.empty()) bytes += 100;
+        return bytes;
+    };
+    weigher.floorBytes = 1000;
+    TzSolveProfile whole;
+    const TzResult solved = gSolveSchedule(problem, nullptr, &whole);
+    ASSERT_FALSE(solved.factoryScheduleCands.empty());
+    ASSERT_GT(whole.machineDaysVisited, 1);
+    std::uint64_t selectedBytes = weigher.floorBytes;
+    for (const TzMachineDay& day : solved.factoryScheduleCands.front().machineDays)
+        selectedBytes += weigher.weigh(*gMachineDayConfig(problem, day.date, day.machineId), day);
+    ASSERT_GT(selectedBytes, weigher.floorBytes + 100);
+
+    weigher.limitBytes = weigher.floorBytes;
+    std::uint64_t fewestBytes = 0;
+    TzSolveProfile givenUp;
+    EXPECT_FALSE(gSolveScheduleUnlessPastLimit(problem, nullptr, weigher, fewestBytes, &givenUp));
+    EXPECT_EQ(givenUp.machineDaysVisited, 1);
+    EXPECT_GT(fewestBytes, weigher.limitBytes);
+    EXPECT_LE(fewestBytes, selectedBytes);
+
+    weigher.limitBytes = selectedBytes;
+    for (const std::int32_t workers : {1, 0}) {
+        const std::optional<TzResult> fits =
+            gSolveScheduleUnlessPastLimit(problem, nullptr, weigher, fewestBytes, nullptr, workers);
+        ASSERT_TRUE(fits.has_value());
+        EXPECT_EQ(zarntest::gScheduleResultDigest(*fits), zarntest::gScheduleResultDigest(solved));
+    }
+}
+
 TzFactoryScheduleCand gLabelled(std::int32_t total, std::int32_t changes, std::int32_t util, std::size_t days) {
     TzFactoryScheduleCand cand;
     cand.score.totalDemandCoveredGoodQty = total;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "service/schedule/schedule_delta_json.h"
 #include "service/schedule/schedule_edit_limit.h"
 #include "service/schedule/schedule_handlers.h"
 #include "service/schedule/schedule_preview.h"
@@ -168,6 +169,40 @@ TEST(SchedulePreview, ANewSolveSureToPassTheEditLimitIsRefusedBeforeItPlansTheBo
         EXPECT_EQ(session.revision, 1u);
         EXPECT_FALSE(session.pendingPreview.qPending);
         EXPECT_TRUE(session.selected == before);
+    }
+}
+
+// What the solve weighs of a new schedule's machine days is never more than the changes of its
+// apply answer's delta and the blocks of its snapshot hold beyond what the stored loads put
+// there: on the board of 40 slots, with the stored run and without it (every load of the new
+// schedule then new), the preview is kept and the weights of the days it selected stay within.
+TEST(SchedulePreview, TheWeightsOfANewSolvesDaysStayWithinItsChangesAndBlocks) {
+    const Json params = {
+        {"documentId", "plan-A"}, {"revision", 1}, {"sequence", 1}, {"operation", {{"type", "generateSchedule"}}}};
+    for (const bool qStoredRun : {true, false}) {
+        SCOPED_TRACE(qStoredRun);
+        Json open = zarntest::gScheduleStoredBoardOpenParams(50, 40);
+        if (!qStoredRun) open["plan"]["loads"] = Json::array();
+        zarncli::TqServeScheduleSessionMap sessions;
+        gHandle(sessions, false, open);
+        ASSERT_EQ(sessions.size(), 1u);
+        zarncli::TqServeScheduleSession& session = sessions.at("plan-A");
+        const std::uint64_t storedBytes = zarncli::gServeScheduleDeltaLoadsFloorBytes(session);
+        const zarncli::TqServeScheduleNewLoadWeigher weigher(session);
+        const std::string answer = gHandle(sessions, true, params);
+        ASSERT_TRUE(session.pendingPreview.qPending) << answer.substr(0, 300);
+        std::uint64_t weighed = 0;
+        for (const TzMachineDayConfig& config : session.problem.machineDayConfigs)
+            for (const TzMachineDay& day : session.pendingPreview.selected.machineDays)
+                if (day.date == config.date && day.machineId == config.machineId) weighed += weigher.gDayBytes(config, day);
+        const Json apply = Json::parse(session.pendingPreview.applyAnswer);
+        std::uint64_t written = 0;
+        for (const Json& change : apply.at("delta").at("changes")) written += change.dump().size();
+        for (const Json& day : apply.at("snapshot").at("machineDays"))
+            for (const Json& arm : day.at("arms"))
+                for (const Json& block : arm.at("blocks")) written += block.dump().size();
+        EXPECT_GT(weighed, 0u);
+        EXPECT_LE(storedBytes + weighed, written);
     }
 }
 
