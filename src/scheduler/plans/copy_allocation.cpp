@@ -115,6 +115,9 @@ struct TzAllocationRun {
     const TzLaterCopyNames* farLater = nullptr;
     std::int32_t farLaterFrom = 0;
     const TzProblemLookups* lookups = nullptr;  // a walk's; null where the run searches the problem
+    // The caller's index of the configurations, for a run over one date without a walk's lookups:
+    // its releases look their machine's configuration up there rather than in the whole problem.
+    const TzMachineDayConfigIndex* configIndex = nullptr;
     // Which carriers of the openings list each copy, where a walk keeps that index: the copies
     // of the carriers the date does not configure are then placed as the date reads them.
     const TzMountedCopyIndex* listedCopies = nullptr;
@@ -197,7 +200,7 @@ struct TzListedCopyOpening final : TzCopyOpening {
 };
 
 const TzMachineDayConfigIndex* gConfigIndex(const TzAllocationRun& run) {
-    return run.lookups != nullptr ? &run.lookups->gConfigs(run.problem) : nullptr;
+    return run.lookups != nullptr ? &run.lookups->gConfigs(run.problem) : run.configIndex;
 }
 
 // The first configuration of the machine on the run's date, or null.
@@ -1358,7 +1361,8 @@ std::shared_ptr<const TzCopyAllocationIndex> gCopyAllocationIndex(const TzProble
 TzCopyAllocation gAllocateMoldCopiesForDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                                             const std::wstring& /*date*/, const TzCarriedOpenings& openings,
                                             const TzCopyAllocationIndex* index, TzCopyAllocationResume* resume,
-                                            const TzProblemDateIndex* dates) {
+                                            const TzProblemDateIndex* dates,
+                                            const TzMachineDayConfigIndex* configIndex) {
     const std::wstring& date = openings.date;
     const std::vector<const TzMachineDayConfig*> configs = gDateConfigs(problem, dates, date);
     if (configs.empty()) return {};
@@ -1379,6 +1383,7 @@ TzCopyAllocation gAllocateMoldCopiesForDate(const TzProblem& problem, const TzFa
             later.emplace(candidate.machineDays, run.index->instanceIds, run.manager.gMolds().size(), &date);
         run.openings = &openings;
         run.perDate = true;
+        run.configIndex = configIndex;
         run.resume = resume;
         run.date = date;
         run.dateText = date;

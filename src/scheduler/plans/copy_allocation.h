@@ -59,12 +59,14 @@ struct TzCopyAllocationResume {
 // entry for every arm of the date's configurations (std::out_of_range otherwise). The date
 // argument is the one the caller carried the openings into and is not consulted. An index
 // made from the same problem spares the call making its own; a resume record lets the call
-// start from a checkpoint and make one.
+// start from a checkpoint and make one; an index of the problem's configurations spares its
+// releases a search of every configuration.
 TzCopyAllocation gAllocateMoldCopiesForDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                                             const std::wstring& date, const TzCarriedOpenings& openings,
                                             const TzCopyAllocationIndex* index = nullptr,
                                             TzCopyAllocationResume* resume = nullptr,
-                                            const TzProblemDateIndex* dates = nullptr);
+                                            const TzProblemDateIndex* dates = nullptr,
+                                            const TzMachineDayConfigIndex* configIndex = nullptr);
 
 // The copies that the loads of some machine days name as required, on which carriers, for walks
 // over candidates that leave those days out: a walk over the days up to a date, where the days

@@ -179,6 +179,7 @@ struct TzMachineDaySearch {
             // The closings read carrier days from the date's allocation, never from a timeline.
             memo->qUnwalkedCarrierDays = false;
             memo->dates = gLookupDates(lookups);
+            if (lookups != nullptr) memo->configs = lookups->configs;
         }
         return *memo;
     }

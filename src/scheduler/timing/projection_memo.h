@@ -65,4 +65,7 @@ struct TzTimelineProjectionMemo {
     // The index of the problem's dates, when the search has one: a date's records are then
     // looked up there rather than searched for in the whole problem.
     const TzProblemDateIndex* dates = nullptr;
+    // The index of the problem's configurations, when the search has one, for the date's copy
+    // allocation.
+    const TzMachineDayConfigIndex* configs = nullptr;
 };

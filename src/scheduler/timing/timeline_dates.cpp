@@ -477,7 +477,7 @@ TzTimelineDateContext gPrepareTimelineDate(const TzProblem& problem, const TzFac
     const auto allocate = [&](const TzCopyAllocationIndex* copyIndex, TzCopyAllocationResume* copyResume) {
         return [&, copyIndex, copyResume](const TzCarriedOpenings& openings) {
             return gAllocateMoldCopiesForDate(problem, candidate, carry.nextDate, openings, copyIndex, copyResume,
-                                              dates);
+                                              dates, memo != nullptr ? memo->configs : nullptr);
         };
     };
     if (memo == nullptr)

@@ -463,6 +463,13 @@ TEST(MoldCopyAllocation, EdgeCasesThroughBothEntries) {
             SCOPED_TRACE(std::string(c.what) + " (one date)");
             c.check(gAllocateMoldCopiesForDate(f.problem, f.candidate, kDate, Carried(f.problem)));
         }
+        {
+            // The releases look their machine's configuration up in the index instead.
+            SCOPED_TRACE(std::string(c.what) + " (one date, configurations indexed)");
+            const TzMachineDayConfigIndex configs = gMachineDayConfigIndex(f.problem);
+            c.check(gAllocateMoldCopiesForDate(f.problem, f.candidate, kDate, Carried(f.problem), nullptr, nullptr,
+                                               nullptr, &configs));
+        }
     }
 }
 
