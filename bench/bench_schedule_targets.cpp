@@ -9,8 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -114,14 +112,7 @@ void BM_TargetsOfATwoCycleRun(benchmark::State& state) {
 // The request lines that bench/stored_plan_targets_frame.py writes for the days and the kind of
 // question: the open first, the question second.
 std::vector<std::string> gStoredYearFrames(long days, const char* kind) {
-    const std::string command = std::string("/usr/bin/python3 '") + ZARN_SOURCE_DIR +
-                                "/bench/stored_plan_targets_frame.py' " + std::to_string(days) + " " + kind;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) throw std::runtime_error("cannot run the frame writer");
-    std::string text;
-    char buffer[65536];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
-    if (::pclose(pipe) != 0 || text.empty() || text.back() != '\n') throw std::runtime_error("the frame writer failed");
+    const std::string text = zarnbench::gWrittenFrame("stored_plan_targets_frame.py", std::to_string(days) + " " + kind);
     std::vector<std::string> frames;
     for (std::size_t from = 0, end; from < text.size(); from = end + 1) {
         end = text.find('\n', from);

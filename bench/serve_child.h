@@ -178,7 +178,7 @@ inline std::string gVersionFrame(std::size_t size) {
     return head + std::string(size - head.size() - tail.size(), 'x') + tail + "\n";
 }
 
-// The request line that a frame writer of bench/ (a python script, given its arguments) writes.
+// The request lines that a frame writer of bench/ (a python script, given its arguments) writes.
 inline std::string gWrittenFrame(const std::string& script, const std::string& arguments) {
     const std::string command = std::string("/usr/bin/python3 '") + ZARN_SOURCE_DIR + "/bench/" + script + "' " + arguments;
     FILE* pipe = ::popen(command.c_str(), "r");
