@@ -8,6 +8,7 @@ the count of a request runs from there to the next request's (a version request 
 one): it holds the writing of its answer, but neither the engine's start nor the requests before
 it (a load before a save). The gates compare three sizes, whose differences take away what stays
 fixed."""
+import fcntl
 import glob
 import os
 import subprocess
@@ -18,10 +19,30 @@ HANDLER = "zarncli::gHandleServeFrame(*&)"
 VALGRIND = "/usr/bin/valgrind"
 
 
-def gOneProcessor():
-    """One processor of this process's affinity, chosen by the process id so that gates that run
-    side by side spread over the processors they are given."""
+# The processor this gate took, with the open lock file that keeps it while the gate runs.
+_processor = None
+
+
+def gOneProcessor(folder):
+    """One processor of this process's affinity that no other gate running side by side has
+    taken: each gate locks a file per processor in `folder`, which the gates share, and holds the
+    first it gets until it ends. Chosen by the process id alone, two gates would share one
+    processor half the time and take twice as long. Where every processor is taken, the process
+    id chooses."""
+    global _processor
+    if _processor is not None:
+        return _processor[0]
     cpus = sorted(os.sched_getaffinity(0))
+    for k in range(len(cpus)):
+        cpu = cpus[(os.getpid() + k) % len(cpus)]
+        lock = open(os.path.join(folder, "gate-processor-%d.lock" % cpu), "w")
+        try:
+            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except BlockingIOError:
+            lock.close()
+            continue
+        _processor = (cpu, lock)
+        return cpu
     return cpus[os.getpid() % len(cpus)]
 
 
@@ -52,8 +73,9 @@ class Serve:
                        "--dump-before=%s" % HANDLER, "--compress-strings=no"] + command
         # Valgrind's report and the engine's diagnostics go to a file: a pipe nobody reads could fill.
         self.errors = open(os.path.join(folder, "stderr.txt"), "w+b") if counted else None
+        cpu = gOneProcessor(os.path.dirname(os.path.abspath(cli)))
         self.process = subprocess.Popen(command, cwd=folder, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=self.errors, preexec_fn=_pinned(gOneProcessor()))
+                                        stderr=self.errors, preexec_fn=_pinned(cpu))
         self.process.stdout.readline()  # the ready event
         self.answers = 0
 
