@@ -27,15 +27,18 @@ def gOneProcessor(folder):
     """One processor of this process's affinity that no other gate running side by side has
     taken: each gate locks a file per processor in `folder`, which the gates share, and holds the
     first it gets until it ends. Chosen by the process id alone, two gates would share one
-    processor half the time and take twice as long. Where every processor is taken, the process
-    id chooses."""
+    processor half the time and take twice as long. Where every processor is taken, or the
+    folder cannot hold the locks, the process id chooses."""
     global _processor
     if _processor is not None:
         return _processor[0]
     cpus = sorted(os.sched_getaffinity(0))
     for k in range(len(cpus)):
         cpu = cpus[(os.getpid() + k) % len(cpus)]
-        lock = open(os.path.join(folder, "gate-processor-%d.lock" % cpu), "w")
+        try:
+            lock = open(os.path.join(folder, "gate-processor-%d.lock" % cpu), "w")
+        except OSError:
+            break
         try:
             fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
         except BlockingIOError:
