@@ -727,15 +727,18 @@ TEST(ServeSweep, TheUsersFilesNamedLikeTemporaryFilesOutliveEverySave) {
           {{{"name", "Products"}, {"rows", {kProductHeader, {1, "Tank", "40*50*30", 10}}}},
            {{"name", "Equipment"}, {"rows", kEquipmentRows}}}}},
         md));
-    const std::string dead = std::to_string(zarntest::gEndedProcessId());
+    const pid_t ended = zarntest::gEndedProcessId();
+    const std::string dead = std::to_string(ended);
+    // The strangers' process ids, never the ended one, or two decoys would share a name.
+    const auto stranger = [ended](pid_t id) { return std::to_string(id == ended ? id + 10 : id); };
     const std::string zip("PK\x03\x04\x14\x00", 6);
     const auto readOnly =
         std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read;
     std::vector<TqDecoy> decoys = {
         {folder / "minutes.tmp.2026.12", "minutes of December 2026\n"},
-        {folder / "export.csv.tmp.31000.1", "export of another program\n"},
-        {folder / "plan.xlsx.scaffold.31001.1.tmp", "read-only, named like a scaffold\n", readOnly},
-        {folder / "archive.zip.tmp.31002.7", "a stranger's zip\n"},
+        {folder / ("export.csv.tmp." + stranger(31000) + ".1"), "export of another program\n"},
+        {folder / ("plan.xlsx.scaffold." + stranger(31001) + ".1.tmp"), "read-only, named like a scaffold\n", readOnly},
+        {folder / ("archive.zip.tmp." + stranger(31002) + ".7"), "a stranger's zip\n"},
         {folder / ("notes.txt.tmp." + dead + ".3"), "notes\n"},
         {folder / ("export.csv.tmp." + dead + ".1"), zip},
         {folder / ("archive.zip.tmp." + dead + ".7"), zip},
