@@ -23,7 +23,9 @@ case "$flavour" in
   # unguarded; the verification suites and developer commands with the address checks alone:
   # they are most of the build's time (tests/CMakeLists.txt, src/CMakeLists.txt). Warnings fail
   # this build, so CI leaves none.
-  test)    args=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DZARN_TESTS=ON -DZARN_SANITIZE=ON -DZARN_BENCHMARKS=OFF
+  # Optimised for debugging (-Og): it compiles no slower than -O0, the tests take about half the
+  # processor time, and every access is still checked.
+  test)    args=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-Og -g1" -DZARN_TESTS=ON -DZARN_SANITIZE=ON -DZARN_BENCHMARKS=OFF
                  -DZARN_TEST_DEBUG_INFO=OFF -DZARN_TEST_UBSAN=OFF -DZARN_TEST_ASAN_STACK=OFF
                  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON) ;;
   bench)   args=(-DCMAKE_BUILD_TYPE=Release -DZARN_TESTS=OFF -DZARN_BENCHMARKS=ON) ;;

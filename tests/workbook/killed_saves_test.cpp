@@ -101,8 +101,8 @@ TEST(KilledSaves, TheNextSaveOfAnotherWorkbookLeavesNothingBesideTheWorkbooks) {
         EXPECT_EQ(zarntest::gRunInChild([&] { return save() ? 0 : 1; }).exitStatus, 0);
         return std::chrono::duration_cast<std::chrono::milliseconds>(TqClock::now() - start).count();
     };
-    const auto layoutMs = gChildMs([&] { return layout.qSave(existing); });
-    const auto masterdataMs = gChildMs([&] { return qWriteBackWeight(masterdata, 7); });
+    long layoutMs = gChildMs([&] { return layout.qSave(existing); });
+    long masterdataMs = gChildMs([&] { return qWriteBackWeight(masterdata, 7); });
 
     // Most kills land while the pictures are drawn, which takes most of a layout save; the last
     // five end a save at a step of its file replacements instead (a layout's scaffold is written
@@ -163,6 +163,13 @@ TEST(KilledSaves, TheNextSaveOfAnotherWorkbookLeavesNothingBesideTheWorkbooks) {
             ++atStep;
         }
         const bool qKilled = zarntest::gWaitChild(child).termSignal == SIGKILL;
+        // A save that ended before its kill came ran shorter than the window measured first (on a
+        // busy machine that measure can come out several times too long): the window narrows, so
+        // that the kills keep landing inside the saves.
+        if (qRandomKill && !qKilled) {
+            long& window = kind == 2 ? masterdataMs : layoutMs;
+            window = std::max(1L, window * 3 / 4);
+        }
         (kind == 2 ? killedWriteBacks : killedLayouts) += qKilled ? 1 : 0;
         if (fs::exists(target)) workbooks.insert(target.filename().string());
     }
