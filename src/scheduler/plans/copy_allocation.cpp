@@ -151,6 +151,10 @@ struct TzAllocationRun {
     std::int32_t firstCycle = std::numeric_limits<std::int32_t>::min();
     std::vector<std::pair<int, std::int32_t>> weighed;
     std::vector<std::tuple<std::int32_t, int, std::int32_t>> dateNames;
+    // What the shots read of the copies' states, for resumed runs that add releases before the
+    // shift: the copies they read by name, and the mold groups whose every copy they scanned.
+    std::vector<int> namedReads;
+    std::vector<std::int32_t> scannedGroups;
     bool captured = false;
 
     TzAllocationRun(const TzProblem& p, const TzFactoryScheduleCand& c, TzCopyWork* walked = nullptr)
@@ -688,6 +692,7 @@ void oTakeNamedCopies(TzAllocationRun& run, TzShotWork& work) {
         }
         for (const std::wstring& name : q.moldInstanceIds) {
             const int i = giKnownCopy(*named++, name);
+            if (run.resume != nullptr) run.namedReads.push_back(i);
             const TzCopyState& state = run.table[static_cast<std::size_t>(i)];
             const bool here = state.location == work.carrier;
             const bool usable =
@@ -746,6 +751,7 @@ void oAddFreeCopies(TzAllocationRun& run, TzShotWork& work) {
         const std::int64_t n = entry.n;
         if (n < 1) continue;
         const std::wstring& moldId = *entry.moldId;
+        if (run.resume != nullptr && entry.group >= 0) run.scannedGroups.push_back(entry.group);
         const std::vector<int>& copies = gCopiesOfMold(run, entry.group);
         free.clear();
         reserved.clear();
@@ -1005,9 +1011,10 @@ void oSortQueue(std::vector<const TzCrewRelease*>& queue) {
 // (copy, carrier) pairs.
 using TzCopyCarriers = std::vector<std::pair<int, std::int32_t>>;
 
-void oSortUnique(TzCopyCarriers& pairs) {
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+template <class T>
+void oSortUnique(std::vector<T>& values) {
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
 }
 
 // A carrier day as it stood at a checkpoint's boundary.
@@ -1041,8 +1048,11 @@ struct TzAllocCheckpoint final : TzCopyAllocationCheckpoint {
     std::deque<std::wstring> releaseKeys;
     TzCopyCarriers weighed;     // the reservations weighed before the boundary
     TzCopyCarriers laterNames;  // the copies named as required at or after it
-    std::size_t diagnostics = 0;  // the allocation's own findings before the boundary
-    TzCopyAllocation prefix;      // the shots before the boundary, while not lent
+    std::vector<int> namedReads;               // the copies read by name before it, sorted
+    std::vector<std::int32_t> scannedGroups;  // the mold groups scanned before it, sorted
+    std::size_t diagnostics = 0;      // the allocation's own findings before the boundary
+    std::size_t openingReleases = 0;  // the releases before the shift carried out by then
+    TzCopyAllocation prefix;          // the shots before the boundary, while not lent
 };
 
 void oCapture(TzAllocationRun& run) {
@@ -1079,17 +1089,24 @@ void oCapture(TzAllocationRun& run) {
     point.releaseKeys = run.releaseKeys;
     point.weighed = run.weighed;
     oSortUnique(point.weighed);
+    oSortUnique(run.namedReads);
+    oSortUnique(run.scannedGroups);
+    point.namedReads = run.namedReads;
+    point.scannedGroups = run.scannedGroups;
     for (const auto& [cycle, copy, carrier] : run.dateNames)
         if (cycle >= point.boundary) point.laterNames.emplace_back(copy, carrier);
     oSortUnique(point.laterNames);
     point.diagnostics = run.result.diagnostics.size();
+    point.openingReleases = run.result.openingReleases.size();
     run.resume->made = std::move(made);
 }
 
 // Whether a run over the candidate would carry out before the boundary the same releases as
-// the checkpoint's run; `queue` gets the date's queued releases in carrying-out order.
+// the checkpoint's run, but for releases before the shift listed after all of the checkpoint's
+// (`extra` gets them, in list order); `queue` gets the date's queued releases in carrying-out
+// order.
 bool qSameReleasesBefore(const TzAllocationRun& run, const TzAllocCheckpoint& point,
-                         std::vector<const TzCrewRelease*>& queue) {
+                         std::vector<const TzCrewRelease*>& queue, std::vector<const TzCrewRelease*>& extra) {
     std::size_t before = 0;
     for (const TzCrewRelease* listed : run.releases) {
         const TzCrewRelease& release = *listed;
@@ -1097,7 +1114,11 @@ bool qSameReleasesBefore(const TzAllocationRun& run, const TzAllocCheckpoint& po
             queue.push_back(&release);
             continue;
         }
-        if (before >= point.beforeShift.size() || !(release == point.beforeShift[before])) return false;
+        if (before >= point.beforeShift.size()) {
+            extra.push_back(&release);
+            continue;
+        }
+        if (!(release == point.beforeShift[before])) return false;
         ++before;
     }
     if (before != point.beforeShift.size()) return false;
@@ -1129,6 +1150,33 @@ bool qSameReservationsBefore(const TzAllocationRun& run, const TzAllocCheckpoint
     return true;
 }
 
+// Whether a release before the shift that the checkpoint's run did not carry out would have
+// left everything before the boundary as it is, so that carrying it out at the boundary gives
+// what carrying it out at the opening gives: the copy is still where the opening mounted it,
+// and nothing before the boundary read it or its carrier (no shot on the carrier, no release
+// carried out there or of the copy, no shot naming the copy or scanning its mold's copies).
+// It must also be verifiable, since the note of one that is not would go before the shots'.
+// The run's table must be the checkpoint's.
+bool qReleasedUnread(TzAllocationRun& run, const TzAllocCheckpoint& point, const TzCrewRelease& release) {
+    if (!qCrewReleaseOpeningVerifiable(run.problem, release, run.openings)) return false;
+    const int i = run.index->instanceIds.giFind(release.moldInstanceId);
+    const std::int32_t carrier = giKnownCarrier(run, release.machineId, release.carrierId);
+    if (i < 0 || carrier < 0) return false;
+    const TzCopyState& state = run.table[static_cast<std::size_t>(i)];
+    if (state.location != carrier || state.holdingKind != kMounted || state.holdingShot >= 0 || state.holdingKey >= 0)
+        return false;
+    const auto k = static_cast<std::size_t>(carrier);
+    if (k < point.days.size() && point.days[k] && point.days[k]->shots > 0) return false;
+    if (k < point.mounted.size() && point.mounted[k].indexed) return false;
+    for (const TzCrewRelease& done : point.carriedOut)
+        if ((done.machineId == release.machineId && done.carrierId == release.carrierId) ||
+            done.moldInstanceId == release.moldInstanceId)
+            return false;
+    if (std::binary_search(point.namedReads.begin(), point.namedReads.end(), i)) return false;
+    const std::int32_t group = run.index->moldOf[static_cast<std::size_t>(i)];
+    return group < 0 || !std::binary_search(point.scannedGroups.begin(), point.scannedGroups.end(), group);
+}
+
 // Starts the run at the checkpoint of its resume record and lists the date's loads from the
 // boundary on; false, the run then to be dropped, where the checkpoint does not serve.
 bool qResumedAtCheckpoint(TzAllocationRun& run) {
@@ -1136,8 +1184,8 @@ bool qResumedAtCheckpoint(TzAllocationRun& run) {
     if (resume.from == nullptr || resume.qLent) return false;
     TzAllocCheckpoint& point = static_cast<TzAllocCheckpoint&>(*resume.from);
     if (point.date != run.date || point.candId != run.candidate.candId) return false;
-    std::vector<const TzCrewRelease*> queue;
-    if (!qSameReleasesBefore(run, point, queue)) return false;
+    std::vector<const TzCrewRelease*> queue, extra;
+    if (!qSameReleasesBefore(run, point, queue, extra)) return false;
     // The checkpoint's places of carriers serve the run.
     for (const auto& [machineId, carrierId] : point.carriers) giCarrier(run, machineId, carrierId);
     run.firstCycle = point.boundary;
@@ -1145,6 +1193,8 @@ bool qResumedAtCheckpoint(TzAllocationRun& run) {
     if (!qSameReservationsBefore(run, point)) return false;
 
     run.table = point.table;
+    for (const TzCrewRelease* release : extra)
+        if (!qReleasedUnread(run, point, *release)) return false;
     run.mounted = point.mounted;
     run.mounted.resize(run.carriers.size());
     run.result = std::move(point.prefix);
@@ -1164,7 +1214,10 @@ bool qResumedAtCheckpoint(TzAllocationRun& run) {
     run.lastLimit = point.lastLimit;
     run.releaseKeys = point.releaseKeys;
     run.weighed = point.weighed;
+    run.namedReads = point.namedReads;
+    run.scannedGroups = point.scannedGroups;
     oMarkStoppedCarriers(run);
+    for (const TzCrewRelease* release : extra) oReleaseBeforeShift(run, *release);
     return true;
 }
 
@@ -1187,9 +1240,14 @@ bool qCutToBoundary(TzCopyAllocation& allocation, const TzAllocCheckpoint& point
                                    day.executedReleases.end());
         day.mountedAtEnd = at.mountedAtEnd;
     }
-    if (allocation.diagnostics.size() < point.diagnostics) return false;
+    if (allocation.diagnostics.size() < point.diagnostics || allocation.openingReleases.size() < point.openingReleases)
+        return false;
     allocation.diagnostics.erase(allocation.diagnostics.begin() + static_cast<std::ptrdiff_t>(point.diagnostics),
                                  allocation.diagnostics.end());
+    // A run resumed with releases of its own before the shift carried them out at the boundary.
+    allocation.openingReleases.erase(
+        allocation.openingReleases.begin() + static_cast<std::ptrdiff_t>(point.openingReleases),
+        allocation.openingReleases.end());
     allocation.status = TzTimelineStatus::Complete;
     return true;
 }

@@ -32,7 +32,10 @@ std::shared_ptr<const TzCopyAllocationIndex> gCopyAllocationIndex(const TzProble
 // the shots before it. The shots of a date are allocated in time order, so a run whose loads
 // before the boundary are those of the run that made the checkpoint decides them the same way
 // and may start at the boundary, unless a required copy name from the boundary on changed what
-// an earlier shot weighed, or the crew releases carried out before it differ.
+// an earlier shot weighed, or the crew releases carried out before it differ. A run that adds
+// releases before the shift to the checkpoint's carries them out at the boundary where nothing
+// before it read their copies or carriers: a closing often frees an idle carrier's copies for
+// its own cycle, and the date's earlier shots never looked at them.
 struct TzCopyAllocationCheckpoint {};
 
 // Resuming date allocations and keeping checkpoints for later runs. `from`, when set, is a

@@ -622,6 +622,7 @@ struct ResumeCase {
     // A change made to the fixed part once the given cycle is closed (0: none).
     std::int32_t changeAfter = 0;
     std::function<void(AllocationFixture&)> change;
+    std::int64_t resumed = -1;  // the runs that resume, when the case says
 };
 
 // The search's way: M1's day grows cycle by cycle over eight cycles; each closing allocates the
@@ -734,11 +735,66 @@ TEST(MoldCopyAllocation, AGrowingDayResumedFromCheckpointsAllocatesAsTheWholeDat
         {"a release planned after cycle 2 once cycle 4 is closed", 1, nullptr,
          [](std::int32_t cycle) { return TzArmLoads{{cycle % 2 == 0 ? L"B" : L"A", {Q(L"K", 1)}}}; }, nullptr, 4,
          [](AllocationFixture& f) { f.Release(L"M1", L"A", L"k1", 2); }},
+        // A release before the shift planned by a later closing: nothing before the boundary read
+        // n1 or M2's arm, so the run resumes and carries it out there; M1 needs n1 from cycle 5.
+        {"an idle carrier's copy released before the shift once cycle 3 is closed", 1,
+         [](AllocationFixture& f) { f.Sight(L"M2", L"A", {L"n1"}); },
+         [](std::int32_t cycle) { return TzArmLoads{{L"A", {cycle < 5 ? Q(L"K", 1) : Q(L"N", 2)}}}; }, nullptr, 3,
+         [](AllocationFixture& f) { f.Release(L"M2", L"A", L"n1", 0); }, 7},
+        // The same release where the shots before the boundary scanned the copies of its mold
+        // (M1 is short of N, so its loads stay unnamed and scan N at every run), or the carrier
+        // had shots of its own: the closing after it allocates the whole date.
+        {"a copy released before the shift whose mold the earlier cycles scanned", 1,
+         [](AllocationFixture& f) { f.Sight(L"M2", L"A", {L"n1"}); },
+         [](std::int32_t) { return TzArmLoads{{L"A", {Q(L"N", 2)}}}; }, nullptr, 3,
+         [](AllocationFixture& f) { f.Release(L"M2", L"A", L"n1", 0); }, 6},
+        {"a copy released before the shift from a carrier that shot before the boundary", 1,
+         [](AllocationFixture& f) {
+             f.Sight(L"M2", L"A", {L"n1"});
+             for (std::int32_t cycle = 1; cycle <= 8; ++cycle) f.Load(L"M2", L"A", cycle, {Q(L"S", 1)});
+         },
+         [](std::int32_t cycle) { return TzArmLoads{{L"A", {cycle < 5 ? Q(L"K", 1) : Q(L"N", 2)}}}; }, nullptr, 3,
+         [](AllocationFixture& f) { f.Release(L"M2", L"A", L"n1", 0); }, 6},
     };
     for (const ResumeCase& c : cases) {
+        const std::int64_t resumed = ResumedRunsOfAGrowingDay(c);
         // Every case resumes at least the runs after its first closing.
-        EXPECT_GT(ResumedRunsOfAGrowingDay(c), 0) << c.what;
+        EXPECT_GT(resumed, 0) << c.what;
+        if (c.resumed >= 0) {
+            EXPECT_EQ(resumed, c.resumed) << c.what;
+        }
     }
+}
+
+// A closing's passes: one adds a release before the shift, which its run carries out at the
+// boundary, and gives its shots back when refused; the next pass drops the release again and
+// resumes from the same checkpoint, which must hold nothing of it.
+TEST(MoldCopyAllocation, AReleaseCarriedOutAtTheBoundaryLeavesTheCheckpointAsItWas) {
+    AllocationFixture f;
+    f.Sight(L"M2", L"A", {L"n1"});
+    f.Load(L"M1", L"A", 1, {Q(L"K", 1)});
+    const TzCarriedOpenings openings = Carried(f.problem);
+    TzCopyAllocationResume first;
+    first.captureBoundary = 1;
+    TzCopyAllocation allocation = gAllocateMoldCopiesForDate(f.problem, f.candidate, kDate, openings, nullptr, &first);
+    TzCopyAllocationResume resume;
+    resume.from = gKeptCopyAllocationCheckpoint(first, allocation);
+    resume.captureBoundary = 2;
+    ASSERT_NE(resume.from, nullptr);
+
+    f.Load(L"M1", L"A", 2, {Q(L"N", 2)});
+    const TzFactoryScheduleCand without = f.candidate;
+    f.Release(L"M2", L"A", L"n1", 0);
+    TzCopyAllocation refused = gAllocateMoldCopiesForDate(f.problem, f.candidate, kDate, openings, nullptr, &resume);
+    EXPECT_EQ(refused, gAllocateMoldCopiesForDate(f.problem, f.candidate, kDate, openings));
+    EXPECT_EQ(refused.openingReleases.size(), 1U);
+    EXPECT_EQ(resume.resumedRuns, 1);
+    oReturnCopyAllocationLoan(resume, refused);
+
+    const TzCopyAllocation accepted = gAllocateMoldCopiesForDate(f.problem, without, kDate, openings, nullptr, &resume);
+    EXPECT_EQ(accepted, gAllocateMoldCopiesForDate(f.problem, without, kDate, openings));
+    EXPECT_TRUE(accepted.openingReleases.empty());
+    EXPECT_EQ(resume.resumedRuns, 2);
 }
 
 // A checkpoint serves only the date and candidate it was made for, and no run while it is lent;
