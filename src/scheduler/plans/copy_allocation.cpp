@@ -155,6 +155,10 @@ struct TzAllocationRun {
     // shift: the copies they read by name, and the mold groups whose every copy they scanned.
     std::vector<int> namedReads;
     std::vector<std::int32_t> scannedGroups;
+    // How many leading entries of each of the three lists came sorted from the checkpoint.
+    std::size_t sortedWeighed = 0;
+    std::size_t sortedReads = 0;
+    std::size_t sortedGroups = 0;
     bool captured = false;
 
     TzAllocationRun(const TzProblem& p, const TzFactoryScheduleCand& c, TzCopyWork* walked = nullptr)
@@ -1017,6 +1021,15 @@ void oSortUnique(std::vector<T>& values) {
     values.erase(std::unique(values.begin(), values.end()), values.end());
 }
 
+// The same, where the first `sorted` values are sorted and unique already.
+template <typename T>
+void oSortUniqueAfter(std::vector<T>& values, std::size_t sorted) {
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(sorted);
+    std::sort(middle, values.end());
+    std::inplace_merge(values.begin(), middle, values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+}
+
 // A carrier day as it stood at a checkpoint's boundary.
 struct TzCarrierDayBoundary {
     std::size_t shots = 0;
@@ -1036,6 +1049,7 @@ struct TzAllocCheckpoint final : TzCopyAllocationCheckpoint {
     std::wstring candId;
     std::int32_t boundary = 0;
     std::vector<std::pair<std::wstring, std::wstring>> carriers;  // (machine id, carrier id) by place
+    std::vector<std::int32_t> keyOrder;  // the places in (machine id, carrier id) order
     TzCopyStates table;
     std::vector<TzMountedIndexes> mounted;                  // without their days
     std::vector<std::optional<TzCarrierDayBoundary>> days;  // by carrier, for those with a carrier day
@@ -1067,6 +1081,8 @@ void oCapture(TzAllocationRun& run) {
     point.boundary = run.resume->captureBoundary;
     point.carriers.reserve(run.carriers.size());
     for (const auto& [machineId, carrierId] : run.carriers) point.carriers.emplace_back(machineId, carrierId);
+    point.keyOrder.reserve(run.carriers.size());
+    for (const auto& [texts, place] : run.carrierIndex) point.keyOrder.push_back(place);
     point.table = run.table;
     run.mounted.resize(run.carriers.size());
     point.mounted = run.mounted;
@@ -1087,10 +1103,13 @@ void oCapture(TzAllocationRun& run) {
     for (std::size_t r = 0; r < run.nextRelease; ++r) point.carriedOut.push_back(*run.queue[r]);
     point.lastLimit = run.lastLimit;
     point.releaseKeys = run.releaseKeys;
+    oSortUniqueAfter(run.weighed, run.sortedWeighed);
+    oSortUniqueAfter(run.namedReads, run.sortedReads);
+    oSortUniqueAfter(run.scannedGroups, run.sortedGroups);
+    run.sortedWeighed = run.weighed.size();
+    run.sortedReads = run.namedReads.size();
+    run.sortedGroups = run.scannedGroups.size();
     point.weighed = run.weighed;
-    oSortUnique(point.weighed);
-    oSortUnique(run.namedReads);
-    oSortUnique(run.scannedGroups);
     point.namedReads = run.namedReads;
     point.scannedGroups = run.scannedGroups;
     for (const auto& [cycle, copy, carrier] : run.dateNames)
@@ -1099,6 +1118,25 @@ void oCapture(TzAllocationRun& run) {
     point.diagnostics = run.result.diagnostics.size();
     point.openingReleases = run.result.openingReleases.size();
     run.resume->made = std::move(made);
+}
+
+// Calls visit(k, day) for every place k that had a carrier day at the checkpoint's boundary, in
+// key order, with the carrier's day in `days` (null where it has none): one walk over both,
+// where looking each carrier up would cost the date's carriers at every run.
+template <typename TzCarrierDays, typename TzVisit>
+void oVisitBoundaryDays(TzCarrierDays& days, const TzAllocCheckpoint& point, TzVisit&& visit) {
+    auto found = days.begin();
+    for (const std::int32_t place : point.keyOrder) {
+        const auto k = static_cast<std::size_t>(place);
+        if (!point.days[k]) continue;
+        const auto& [machineId, carrierId] = point.carriers[k];
+        const auto key = std::tie(point.date, machineId, carrierId);
+        while (found != days.end() && std::tie(found->first.date, found->first.machineId, found->first.carrierId) < key)
+            ++found;
+        const bool qFound = found != days.end() &&
+                            std::tie(found->first.date, found->first.machineId, found->first.carrierId) == key;
+        visit(k, qFound ? &found->second : nullptr);
+    }
 }
 
 // Whether a run over the candidate would carry out before the boundary the same releases as
@@ -1186,8 +1224,15 @@ bool qResumedAtCheckpoint(TzAllocationRun& run) {
     if (point.date != run.date || point.candId != run.candidate.candId) return false;
     std::vector<const TzCrewRelease*> queue, extra;
     if (!qSameReleasesBefore(run, point, queue, extra)) return false;
-    // The checkpoint's places of carriers serve the run.
-    for (const auto& [machineId, carrierId] : point.carriers) giCarrier(run, machineId, carrierId);
+    // The checkpoint's places of carriers serve the run, listed in key order as it indexed them.
+    if (run.carriers.empty()) {
+        run.carriers.reserve(point.carriers.size());
+        for (const auto& [machineId, carrierId] : point.carriers) run.carriers.emplace_back(machineId, carrierId);
+        for (const std::int32_t place : point.keyOrder)
+            run.carrierIndex.emplace_hint(run.carrierIndex.end(), run.carriers[static_cast<std::size_t>(place)], place);
+    } else {
+        for (const auto& [machineId, carrierId] : point.carriers) giCarrier(run, machineId, carrierId);
+    }
     run.firstCycle = point.boundary;
     oIndexLoads(run);
     if (!qSameReservationsBefore(run, point)) return false;
@@ -1200,10 +1245,10 @@ bool qResumedAtCheckpoint(TzAllocationRun& run) {
     run.result = std::move(point.prefix);
     point.prefix = {};
     resume.qLent = true;
-    for (std::size_t k = 0; k < point.days.size(); ++k)
-        if (point.days[k])
-            run.mounted[k].day =
-                &run.result.carrierDays.at({run.date, point.carriers[k].first, point.carriers[k].second});
+    oVisitBoundaryDays(run.result.carrierDays, point, [&](std::size_t k, TzCarrierDayAllocation* day) {
+        if (day == nullptr) throw std::out_of_range("a checkpoint's carrier day is missing");
+        run.mounted[k].day = day;
+    });
     run.released.log = std::make_shared<TzBlockedLog>(point.log);
     run.released.firstLive = point.firstLive;
     run.released.lastLeaving = point.lastLeaving;
@@ -1216,6 +1261,9 @@ bool qResumedAtCheckpoint(TzAllocationRun& run) {
     run.weighed = point.weighed;
     run.namedReads = point.namedReads;
     run.scannedGroups = point.scannedGroups;
+    run.sortedWeighed = run.weighed.size();
+    run.sortedReads = run.namedReads.size();
+    run.sortedGroups = run.scannedGroups.size();
     oMarkStoppedCarriers(run);
     for (const TzCrewRelease* release : extra) oReleaseBeforeShift(run, *release);
     return true;
@@ -1223,15 +1271,14 @@ bool qResumedAtCheckpoint(TzAllocationRun& run) {
 
 // Takes an allocation back to the checkpoint's boundary; false when it does not reach it.
 bool qCutToBoundary(TzCopyAllocation& allocation, const TzAllocCheckpoint& point) {
-    for (std::size_t k = 0; k < point.days.size(); ++k) {
-        if (!point.days[k]) continue;
+    bool qReached = true;
+    oVisitBoundaryDays(allocation.carrierDays, point, [&](std::size_t k, TzCarrierDayAllocation* found) {
         const TzCarrierDayBoundary& at = *point.days[k];
-        const auto found = allocation.carrierDays.find({point.date, point.carriers[k].first, point.carriers[k].second});
-        if (found == allocation.carrierDays.end()) return false;
-        TzCarrierDayAllocation& day = found->second;
-        if (day.shots.size() < at.shots || day.diagnostics.size() < at.diagnostics ||
-            day.executedReleases.size() < at.executedReleases)
-            return false;
+        if (found == nullptr || found->shots.size() < at.shots || found->diagnostics.size() < at.diagnostics ||
+            found->executedReleases.size() < at.executedReleases)
+            qReached = false;
+        if (!qReached) return;
+        TzCarrierDayAllocation& day = *found;
         day.shots.erase(day.shots.begin() + static_cast<std::ptrdiff_t>(at.shots), day.shots.end());
         day.status = at.status;
         day.diagnostics.erase(day.diagnostics.begin() + static_cast<std::ptrdiff_t>(at.diagnostics),
@@ -1239,7 +1286,8 @@ bool qCutToBoundary(TzCopyAllocation& allocation, const TzAllocCheckpoint& point
         day.executedReleases.erase(day.executedReleases.begin() + static_cast<std::ptrdiff_t>(at.executedReleases),
                                    day.executedReleases.end());
         day.mountedAtEnd = at.mountedAtEnd;
-    }
+    });
+    if (!qReached) return false;
     if (allocation.diagnostics.size() < point.diagnostics || allocation.openingReleases.size() < point.openingReleases)
         return false;
     allocation.diagnostics.erase(allocation.diagnostics.begin() + static_cast<std::ptrdiff_t>(point.diagnostics),
@@ -1535,10 +1583,10 @@ TzCopyAllocation TzCopyAllocationWalk::gAllocateDate(const TzCarriedOpenings& op
 
 std::shared_ptr<TzCopyAllocationCheckpoint> gCopiedCopyAllocationCheckpoint(const TzCopyAllocationCheckpoint& checkpoint) {
     const auto& point = static_cast<const TzAllocCheckpoint&>(checkpoint);
-    for (std::size_t k = 0; k < point.days.size(); ++k)
-        if (point.days[k] && !point.prefix.carrierDays.contains({point.date, point.carriers[k].first, point.carriers[k].second}))
-            return nullptr;
-    return std::make_shared<TzAllocCheckpoint>(point);
+    bool qWhole = true;
+    oVisitBoundaryDays(point.prefix.carrierDays, point,
+                       [&](std::size_t, const TzCarrierDayAllocation* day) { qWhole = qWhole && day != nullptr; });
+    return qWhole ? std::make_shared<TzAllocCheckpoint>(point) : nullptr;
 }
 
 void oReturnCopyAllocationLoan(TzCopyAllocationResume& resume, TzCopyAllocation& allocation) {

@@ -39,11 +39,21 @@ inline bool qShotBefore(const TzShotOrder& a, const TzShotOrder& b) {
 
 // The place of each text among the distinct texts, in text order.
 inline std::vector<std::int32_t> gTextRanks(const std::vector<std::wstring_view>& texts) {
+    std::vector<std::int32_t> ranks;
+    ranks.reserve(texts.size());
+    // The days of one date list their date alone and their machines mostly in order: such texts
+    // are ranked in one pass rather than sorted at every run.
+    if (std::is_sorted(texts.begin(), texts.end())) {
+        std::int32_t rank = -1;
+        for (std::size_t k = 0; k < texts.size(); ++k) {
+            if (k == 0 || texts[k] != texts[k - 1]) ++rank;
+            ranks.push_back(rank);
+        }
+        return ranks;
+    }
     std::vector<std::wstring_view> sorted = texts;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    std::vector<std::int32_t> ranks;
-    ranks.reserve(texts.size());
     for (const std::wstring_view text : texts)
         ranks.push_back(static_cast<std::int32_t>(std::lower_bound(sorted.begin(), sorted.end(), text) - sorted.begin()));
     return ranks;

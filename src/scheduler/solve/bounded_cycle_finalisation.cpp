@@ -74,11 +74,20 @@ struct TzFinalizeRun {
     void oProjectedSchedule(TzFactoryScheduleCand& schedule, TzBoundedCycleSlotLoan& loan) {
         TzMachineDayCand& cand = build.beamState.machineDayCand;
         schedule.candId = cand.candId;
-        schedule.machineDays.reserve(days.size() + 1);
-        schedule.machineDays = days;
+        // A search's closings all project after the same earlier days: its memo keeps them
+        // copied, and each pass writes only its own day.
+        if (memo == nullptr || memo->closingDays != &days || schedule.machineDays.size() != days.size() + 1) {
+            if (memo != nullptr) memo->closingDays = nullptr;
+            schedule.machineDays.clear();
+            schedule.machineDays.reserve(days.size() + 1);
+            schedule.machineDays = days;
+            schedule.machineDays.emplace_back();
+            if (memo != nullptr) memo->closingDays = &days;
+        }
         std::vector<TzCycleSlot> slots = std::move(cand.cycleSlots);
         cand.cycleSlots.clear();
-        TzMachineDay& day = schedule.machineDays.emplace_back(gMachineDayFromCand(config, cand));
+        TzMachineDay& day = schedule.machineDays.back();
+        day = gMachineDayFromCand(config, cand);
         day.cycleSlots = std::move(slots);
         loan.owner = &cand.cycleSlots;
         loan.lent = &day.cycleSlots;
@@ -212,7 +221,8 @@ struct TzFinalizeRun {
     // One projection and its checks; false once the cycle is accepted.
     bool qRefusedPass() {
         auto begin = TzSteadyClock::now();
-        TzFactoryScheduleCand schedule;
+        TzFactoryScheduleCand ownSchedule;
+        TzFactoryScheduleCand& schedule = memo != nullptr ? memo->closingSchedule : ownSchedule;
         TzBoundedCycleSlotLoan loan;
         oProjectedSchedule(schedule, loan);
         profile.prepareUs += gMicrosSince(begin);

@@ -68,4 +68,9 @@ struct TzTimelineProjectionMemo {
     // The index of the problem's configurations, when the search has one, for the date's copy
     // allocation.
     const TzMachineDayConfigIndex* configs = nullptr;
+    // The schedule that the closings of a machine-day search project: the machine days planned
+    // before the searched one, copied from `closingDays` once for the search, then the searched
+    // day, which every pass writes anew.
+    const std::vector<TzMachineDay>* closingDays = nullptr;
+    TzFactoryScheduleCand closingSchedule;
 };

@@ -302,14 +302,20 @@ TzTimelineDateContext gPreparedDateContext(const TzProblem& problem, const std::
     context.date = date;
     context.openings = std::move(reconciledOpenings);
     context.copyAllocation = allocate(context.openings);
+    if (configs.empty()) return context;
+    // A start on the date itself reads as the date and its minute: the date is read and written
+    // once, not once for each machine at every projection of a closing.
+    const std::int64_t midnight = gTimelineAbsoluteMinute({context.date, 0});
+    const bool qCanonicalDate = gTimelineCalendarInstant(midnight).date == context.date;
     for (const auto& entry : configs) {
         const TzMachineDayConfig* config = entry.second;
         const std::wstring& machineId = config->machineId;
-        const std::int64_t dayStart =
-            gTimelineAbsoluteMinute({context.date, gMachineDayWindow(problem, *config).first});
+        const std::int64_t dayStart = midnight + gMachineDayWindow(problem, *config).first;
         const auto clock = machineClocks.find(machineId);
         const std::int64_t start = clock != machineClocks.end() && clock->second > dayStart ? clock->second : dayStart;
-        context.machineStarts.emplace(machineId, gTimelineCalendarInstant(start));
+        context.machineStarts.emplace(machineId, qCanonicalDate && start >= midnight && start - midnight < 1440
+                                                     ? TzCalendarInstant{context.date, start - midnight}
+                                                     : gTimelineCalendarInstant(start));
     }
     return context;
 }

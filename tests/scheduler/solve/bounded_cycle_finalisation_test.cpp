@@ -11,6 +11,7 @@
 #include "scheduler/solve/bounded_cycle_close.h"
 #include "scheduler/solve/candidate_acceptance.h"
 #include "scheduler/solve/candidate_mold_quantities.h"
+#include "scheduler/timing/projection_memo.h"
 #include "scheduler/timing/timeline_dates.h"
 #include "scheduler/timing/transfer_texts.h"
 #include "support/ring_timeline_fixture.h"
@@ -344,6 +345,51 @@ TEST(FinalizeBoundedCycle, TakingTheCopyOfAnEarlierDayRegressesIt) {
     EXPECT_EQ(f.refused[0].message,
               L"Adding this load regressed the protected machine-day " + kDate + L"|M2 at " + bound.witnessShotId + L".");
     EXPECT_EQ(Cand(build).boundReading.state, TzBoundReadingState::Applied);
+}
+
+// The closings of one search share a memo, which keeps the earlier days of their projected
+// schedule: each closing, whatever closed before it, reads, releases and refuses as it does
+// alone. Either M2 plans a1 in its cycle 2 (taking it regresses M2), or M1's idle K2 opens holding
+// a1 (a closing that takes it has a crew release it before the shift).
+TEST(FinalizeBoundedCycle, ClosingsSharingAMemoReadAsEachAlone) {
+    for (const bool qPlanned : {true, false}) {
+        SCOPED_TRACE(qPlanned ? "M2 plans a1" : "K2 holds a1");
+        TzCycleFixture f;
+        if (qPlanned) {
+            oPlannedM2(f, TzBoundReadingState::Applied).cycleSlots.push_back({2, {Load(L"K1", {Named(L"a1")})}});
+        } else {
+            f.ring.See(L"K2", {L"a1"});
+        }
+        const TzTimelineCarry carry = TzTimelineDateWalker(f.ring.problem, f.factory).gCarry();
+        TzTimelineProjectionMemo memo;
+        const TzChoices closings[] = {{{L"K1", {Named(L"a1")}}},
+                                      {{L"K1", {AnyOf(L"MA", 1)}}},
+                                      {{L"K1", {AnyOf(L"MB", 1)}}, {L"K4", {AnyOf(L"MA", 1)}}},
+                                      {{L"K1", {Named(L"a1")}}, {L"K4", {AnyOf(L"MB", 1)}}}};
+        for (std::size_t k = 0; k < std::size(closings); ++k) {
+            SCOPED_TRACE(k);
+            TzCycleBuildState alone = f.Build(1, closings[k]);
+            TzCycleBuildState shared = f.Build(1, closings[k]);
+            std::vector<TzArmLoadCandidate> aloneRefused, sharedRefused;
+            const TzBoundedCycleProfile aloneProfile = oFinalizeBoundedCycle(
+                alone, f.parent, f.ring.problem, f.ring.Config(), 1, f.days, carry, aloneRefused, f.factory);
+            const TzBoundedCycleProfile sharedProfile = oFinalizeBoundedCycle(
+                shared, f.parent, f.ring.problem, f.ring.Config(), 1, f.days, carry, sharedRefused, f.factory, &memo);
+            EXPECT_EQ(sharedProfile.readings, aloneProfile.readings);
+            EXPECT_EQ(sharedProfile.refusals, aloneProfile.refusals);
+            EXPECT_EQ(sharedRefused, aloneRefused);
+            EXPECT_EQ(Cand(shared), Cand(alone));
+            if (k == 0) {
+                EXPECT_EQ(aloneRefused.size(), qPlanned ? 1u : 0u);
+                EXPECT_EQ(Cand(alone).crewReleases.size(), qPlanned ? 0u : 1u);
+            }
+        }
+        // The earlier days stayed copied in the memo for them all.
+        ASSERT_EQ(memo.closingSchedule.machineDays.size(), f.days.size() + 1);
+        if (qPlanned) {
+            EXPECT_EQ(memo.closingSchedule.machineDays.front(), f.days.front());
+        }
+    }
 }
 
 // A machine day the schedule already holds, whose cycle has no choice left, closes without a
