@@ -1224,15 +1224,12 @@ bool qResumedAtCheckpoint(TzAllocationRun& run) {
     if (point.date != run.date || point.candId != run.candidate.candId) return false;
     std::vector<const TzCrewRelease*> queue, extra;
     if (!qSameReleasesBefore(run, point, queue, extra)) return false;
-    // The checkpoint's places of carriers serve the run, listed in key order as it indexed them.
-    if (run.carriers.empty()) {
-        run.carriers.reserve(point.carriers.size());
-        for (const auto& [machineId, carrierId] : point.carriers) run.carriers.emplace_back(machineId, carrierId);
-        for (const std::int32_t place : point.keyOrder)
-            run.carrierIndex.emplace_hint(run.carrierIndex.end(), run.carriers[static_cast<std::size_t>(place)], place);
-    } else {
-        for (const auto& [machineId, carrierId] : point.carriers) giCarrier(run, machineId, carrierId);
-    }
+    // The checkpoint's places of carriers serve the run, which has none yet, listed in key order
+    // as it indexed them.
+    run.carriers.reserve(point.carriers.size());
+    for (const auto& [machineId, carrierId] : point.carriers) run.carriers.emplace_back(machineId, carrierId);
+    for (const std::int32_t place : point.keyOrder)
+        run.carrierIndex.emplace_hint(run.carrierIndex.end(), run.carriers[static_cast<std::size_t>(place)], place);
     run.firstCycle = point.boundary;
     oIndexLoads(run);
     if (!qSameReservationsBefore(run, point)) return false;
