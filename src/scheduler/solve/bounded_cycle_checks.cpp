@@ -1,5 +1,6 @@
 #include "scheduler/solve/bounded_cycle_checks.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <stdexcept>
@@ -316,8 +317,16 @@ TzBoundedCycleProjection gProjectBoundedCycle(const TzProblem& problem, const Tz
                                               const std::vector<TzMachineDay>& days,
                                               const std::vector<TzCrewRelease>& baseCrewReleases,
                                               TzTimelineProjectionMemo* memo) {
+    // The checks read the timelines of the configuration's machine and of the date's days whose
+    // bound reading applies (oEarlierDayBound) alone.
+    std::vector<std::wstring> readMachines{config.machineId};
+    for (const TzMachineDay& day : days)
+        if (day.date == config.date && day.boundReading.state == TzBoundReadingState::Applied)
+            readMachines.push_back(day.machineId);
+    std::sort(readMachines.begin(), readMachines.end());
+    readMachines.erase(std::unique(readMachines.begin(), readMachines.end()), readMachines.end());
     TzBoundedCycleProjection projection;
-    projection.date = gBoundedCycleDateContext(problem, schedule, carry, days, baseCrewReleases, memo);
+    projection.date = gBoundedCycleDateContext(problem, schedule, carry, days, baseCrewReleases, memo, &readMachines);
     const TzMachineDay* day = schedule.machineDays.empty() ? nullptr : &schedule.machineDays.back();
     // The checks read the arm clocks of a day whose timing is supported only.
     projection.reading = gReadMachineDayPlan(problem, config, day,

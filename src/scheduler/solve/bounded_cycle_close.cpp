@@ -11,6 +11,7 @@
 #include "scheduler/plans/crew_releases.h"
 #include "scheduler/plans/load_copy_names.h"
 #include "scheduler/plans/log_facts.h"
+#include "scheduler/problem/lookups.h"
 #include "scheduler/solve/candidate_acceptance.h"
 #include "scheduler/timing/projection_memo.h"
 
@@ -28,6 +29,8 @@ struct TzOpeningReleaseRun {
     TzTimelineProjectionMemo* memo;
     std::set<std::wstring> keys;  // every release considered in this call, planned or refused
     bool changed = false;
+    // Whether every pass projects the date: only where a machine of the date has a ring.
+    bool qProjectEachPass = true;
 
     void oAddOpeningCrewRelease(const std::wstring& machineId, const std::wstring& carrierId, const TzMoldCopy& copy) {
         TzCrewRelease release{context.date, machineId, carrierId, copy.instanceId, 0};
@@ -53,6 +56,17 @@ bool qTopologyMachine(const TzProblem& problem, const std::wstring& machineId) {
     return false;
 }
 
+// Only the timeline of a ring machine holds copy transfers. Where no machine of the date has a
+// ring, the releases a pass asks for and those the pruning keeps follow from the allocation
+// alone, so that only the last pass needs its projection.
+bool qDateHasRingMachine(const TzProblem& problem, const std::wstring& date, const TzTimelineProjectionMemo* memo) {
+    const TzMachineDayConfigIndex* configs = memo != nullptr ? memo->configs : nullptr;
+    return std::any_of(problem.machineTopologies.begin(), problem.machineTopologies.end(),
+                       [&](const TzMachineTopology& topology) {
+                           return gMachineDayConfig(problem, configs, date, topology.machineId) != nullptr;
+                       });
+}
+
 // One projection with every release the projection asks for that may be planned; the used
 // set of its last pass is returned through `used`.
 void oProjectWithOpeningReleases(TzOpeningReleaseRun& run, const TzTimelineCarry& carry,
@@ -64,13 +78,16 @@ void oProjectWithOpeningReleases(TzOpeningReleaseRun& run, const TzTimelineCarry
             oReturnCopyAllocationLoan(*run.memo->copyResume, context.copyAllocation);
         static_cast<TzTimelineDateContext&>(context) =
             gPrepareTimelineDate(run.problem, run.candidate, carry, run.memo);
-        context.timelines = gProjectTimelineDate(run.problem, run.candidate, context, run.memo);
+        run.qProjectEachPass = qDateHasRingMachine(run.problem, context.date, run.memo);
         run.changed = false;
-        for (const TzMachineTimeline& timeline : context.timelines)
-            for (const TzCopyTransfer& transfer : timeline.heldTransfers)
-                if (transfer.holderKind == kNeverReleased)
-                    run.oReleaseCopy(transfer.holderMachineId, transfer.holderCarrierId,
-                                     {transfer.copy, transfer.moldId});
+        if (run.qProjectEachPass) {
+            context.timelines = gProjectTimelineDate(run.problem, run.candidate, context, run.memo);
+            for (const TzMachineTimeline& timeline : context.timelines)
+                for (const TzCopyTransfer& transfer : timeline.heldTransfers)
+                    if (transfer.holderKind == kNeverReleased)
+                        run.oReleaseCopy(transfer.holderMachineId, transfer.holderCarrierId,
+                                         {transfer.copy, transfer.moldId});
+        }
         used.clear();
         // Machines without a ring never wait in a projection, so their allocation decides.
         for (const auto& [key, day] : context.copyAllocation.carrierDays) {
@@ -107,7 +124,8 @@ TzBoundedCycleDateContext gBoundedCycleDateContext(const TzProblem& problem, TzF
                                                    const TzTimelineCarry& carry,
                                                    const std::vector<TzMachineDay>& machineDays,
                                                    const std::vector<TzCrewRelease>& baseCrewReleases,
-                                                   TzTimelineProjectionMemo* memo) {
+                                                   TzTimelineProjectionMemo* memo,
+                                                   const std::vector<std::wstring>* readMachines) {
     TzBoundedCycleDateContext context;
     TzOpeningReleaseRun run{problem, candidate, machineDays, context, memo, {}, false};
     for (const TzCrewRelease& release : candidate.crewReleases) run.keys.insert(gCrewReleaseKey(release));
@@ -130,7 +148,11 @@ TzBoundedCycleDateContext gBoundedCycleDateContext(const TzProblem& problem, TzF
         std::vector<TzCrewRelease> kept = baseCrewReleases;
         for (std::size_t i = baseCrewReleases.size(); i < candidate.crewReleases.size(); ++i)
             if (used.contains(gCrewReleaseKey(candidate.crewReleases[i]))) kept.push_back(candidate.crewReleases[i]);
-        if (kept == candidate.crewReleases) return context;
+        if (kept == candidate.crewReleases) {
+            if (!run.qProjectEachPass)
+                context.timelines = gProjectTimelineDate(problem, candidate, context, memo, readMachines);
+            return context;
+        }
         candidate.crewReleases = std::move(kept);
     }
 }

@@ -30,12 +30,15 @@ void oCloseCycleSlot(TzCycleBuildState& build, std::int32_t transferLagSlots, st
 // releases that the projection needs and the candidate may plan, until a pass adds none; then
 // keeps, of the releases from baseCrewReleases' length on, those a crew transfer uses, and
 // projects again while that changed the list. Each release is considered once per call. A
-// finished carry throws std::logic_error. The memo goes to the date projections.
+// finished carry throws std::logic_error. The memo goes to the date projections. Where no
+// machine of the date has a ring, the timelines of `readMachines` (ascending) alone are
+// projected, when it is given.
 TzBoundedCycleDateContext gBoundedCycleDateContext(const TzProblem& problem, TzFactoryScheduleCand& candidate,
                                                    const TzTimelineCarry& carry,
                                                    const std::vector<TzMachineDay>& machineDays,
                                                    const std::vector<TzCrewRelease>& baseCrewReleases,
-                                                   TzTimelineProjectionMemo* memo = nullptr);
+                                                   TzTimelineProjectionMemo* memo = nullptr,
+                                                   const std::vector<std::wstring>* readMachines = nullptr);
 
 // Names the copies of every load of the state's closed cycles from the shots of the same cycle
 // on the same carrier, past the leading slots the state counts as named (namedCycleSlots, which

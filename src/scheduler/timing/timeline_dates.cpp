@@ -359,7 +359,8 @@ std::vector<TzOwnershipInterval> gOwnershipIntervals(const std::vector<TzOpening
 
 std::vector<TzMachineTimeline> gProjectTimelineDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                                                     const TzTimelineDateContext& context,
-                                                    TzTimelineProjectionMemo* memo) {
+                                                    TzTimelineProjectionMemo* memo,
+                                                    const std::vector<std::wstring>* machineIds) {
     std::vector<TzMachineTimeline> timelines;
     // The date's configurations from the index; the candidate's machine days as the projection
     // finds them.
@@ -368,6 +369,13 @@ std::vector<TzMachineTimeline> gProjectTimelineDate(const TzProblem& problem, co
     if (memo != nullptr && memo->dates != nullptr && !(context.date < memo->dates->firstDate)) {
         const TzProblemDate* date = gIndexedDate(*memo->dates, context.date);
         records.configs = date != nullptr ? &date->configs : &noConfigs;
+    }
+    std::vector<const TzMachineDayConfig*> named;
+    if (machineIds != nullptr) {
+        for (const TzMachineDayConfig* config :
+             records.configs != nullptr ? *records.configs : gRecordsOfDate(problem.machineDayConfigs, context.date))
+            if (std::binary_search(machineIds->begin(), machineIds->end(), config->machineId)) named.push_back(config);
+        records.configs = &named;
     }
     TzDateProjector(problem, candidate, context, memo, timelines, TzCarrierDayTaking::Copied, records).oProject();
     return timelines;

@@ -65,9 +65,13 @@ std::vector<TzOwnershipInterval> gOwnershipIntervals(const std::vector<TzOpening
 // One timeline per configured machine of the context's date, in ascending machine-id order.
 // A configured machine without a start in the context throws std::out_of_range. The memo, when
 // given, is shared with the other projections over the same problem (projection_memo.h).
+// `machineIds` (ascending), when given, names the only machines projected: a caller may name
+// them only on a date where no machine has a ring, since a ring machine's timeline reads the
+// timelines of the others.
 std::vector<TzMachineTimeline> gProjectTimelineDate(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                                                     const TzTimelineDateContext& context,
-                                                    TzTimelineProjectionMemo* memo = nullptr);
+                                                    TzTimelineProjectionMemo* memo = nullptr,
+                                                    const std::vector<std::wstring>* machineIds = nullptr);
 
 // Walks the configured dates from the problem's first date on. The problem and the candidate
 // must outlive the walker. The walker indexes the records of every date once, at its first step,

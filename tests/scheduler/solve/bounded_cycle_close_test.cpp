@@ -130,5 +130,47 @@ TEST(BoundedCycleDateContext, KeepsTheLateTransferOfAPrunedRelease) {
     EXPECT_EQ(context.lateTransfers[0].releaseId, gCrewReleaseKey({kDate, L"M2", L"K1", L"a1", 0}));
 }
 
+// Without rings the allocation alone decides the releases, and the date is projected once, at
+// the end: M1's K1 mounts a1 by name, which idles on M2's K2, and a2 idles on M1's K3. Both are
+// released before the shift, the allocation takes a1 and the release of a2 serves nothing, so
+// that the date takes more than one pass. The timelines are those of the last pass, one per
+// machine, listing the release that was kept and not the one pruned; the machines named as read
+// get theirs alone, as the whole date has them. With rings every machine is projected.
+TEST(BoundedCycleDateContext, ADateWithoutRingsIsProjectedFromItsLastAllocation) {
+    TzRingFixture f;
+    f.AddMachine(L"M2");
+    const TzProblem withRings = f.problem;
+    f.problem.machineTopologies.clear();
+    f.See(L"K2", {L"a1"}, kDate, L"M2");
+    f.See(L"K3", {L"a2"});
+    f.Load(L"K1", 1, {Named(L"a1")});
+    const TzFactoryScheduleCand before = f.candidate;
+    const TzBoundedCycleDateContext context = gBoundedCycleDateContext(f.problem, f.candidate, Carry(f), {}, {});
+    const TzCrewRelease kept{kDate, L"M2", L"K2", L"a1", 0};
+    EXPECT_EQ(f.candidate.crewReleases, std::vector<TzCrewRelease>{kept});
+    EXPECT_EQ(context.copyAllocation.carrierDays.at({kDate, L"M1", L"K1"}).shots.at(0).status,
+              TzTimelineStatus::Complete);
+    ASSERT_EQ(context.timelines.size(), 2u);
+    EXPECT_EQ(context.timelines[0].machineId, L"M1");
+    EXPECT_TRUE(context.timelines[0].crewReleases.empty());
+    ASSERT_EQ(context.timelines[1].crewReleases.size(), 1u);
+    EXPECT_EQ(context.timelines[1].crewReleases[0].release, kept);
+    EXPECT_EQ(context.timelines, gProjectTimelineDate(f.problem, f.candidate, context));
+    EXPECT_TRUE(context.lateTransfers.empty());
+
+    const std::vector<std::wstring> read{L"M2"};
+    f.candidate = before;
+    const TzBoundedCycleDateContext named =
+        gBoundedCycleDateContext(f.problem, f.candidate, Carry(f), {}, {}, nullptr, &read);
+    EXPECT_EQ(f.candidate.crewReleases, std::vector<TzCrewRelease>{kept});
+    EXPECT_EQ(named.copyAllocation, context.copyAllocation);
+    ASSERT_EQ(named.timelines.size(), 1u);
+    EXPECT_EQ(named.timelines[0], context.timelines[1]);
+
+    f.problem.machineTopologies = withRings.machineTopologies;
+    f.candidate = before;
+    EXPECT_EQ(gBoundedCycleDateContext(f.problem, f.candidate, Carry(f), {}, {}, nullptr, &read).timelines.size(), 2u);
+}
+
 }  // namespace
 }  // namespace bounded_cycle_close_test
