@@ -62,7 +62,7 @@ bool qCrewReleaseOpeningContradicted(const TzCrewRelease& release, const TzCarri
 
 bool qCrewReleaseEligible(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                           const TzCarriedOpenings& openings, const TzCrewRelease& release,
-                          const std::vector<TzMachineDay>& machineDays) {
+                          const std::vector<TzMachineDay>& machineDays, const TzMachineDayConfigIndex* configs) {
     if (gLogLineAtPosition(candidate.dispatchLines, release.date, release.machineId, release.carrierId, 1) != nullptr)
         return false;
     if (!qCrewReleaseOpeningVerifiable(problem, release, &openings)) return false;
@@ -75,7 +75,7 @@ bool qCrewReleaseEligible(const TzProblem& problem, const TzFactoryScheduleCand&
             for (const TzArmLoad& load : slot.armLoads)
                 if (load.armId == release.carrierId && !load.moldQtys.empty()) return false;
     }
-    const TzMachineDayConfig* config = gMachineDayConfig(problem, release.date, release.machineId);
+    const TzMachineDayConfig* config = gMachineDayConfig(problem, configs, release.date, release.machineId);
     if (config == nullptr || !config->qAvailable) return true;
     return std::none_of(machineDays.begin(), machineDays.end(), sameDay);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scheduler/plans/stored_plan_records.h"
+#include "scheduler/problem/lookups.h"
 #include "scheduler/problem/problem.h"
 #include "scheduler/solve/schedule_candidates.h"
 #include "scheduler/timing/carried_openings.h"
@@ -27,9 +28,11 @@ bool qCrewReleaseOpeningContradicted(const TzCrewRelease& release, const TzCarri
 // Whether the machine-day beam search may plan the release before the shift: the arm's first
 // cycle is not dispatched, the opening is verifiable, the arm carries no load that day, and the
 // day is not already among the given machine days (unless the machine does not work that day).
+// The machine's configuration is looked up in `configs` when given.
 bool qCrewReleaseEligible(const TzProblem& problem, const TzFactoryScheduleCand& candidate,
                           const TzCarriedOpenings& openings, const TzCrewRelease& release,
-                          const std::vector<TzMachineDay>& machineDays);
+                          const std::vector<TzMachineDay>& machineDays,
+                          const TzMachineDayConfigIndex* configs = nullptr);
 
 // Every machine day's releases, in day order and each day's own order; duplicates stay.
 std::vector<TzCrewRelease> gScheduleCrewReleases(const std::vector<TzMachineDay>& machineDays);

@@ -35,7 +35,9 @@ struct TzOpeningReleaseRun {
     void oAddOpeningCrewRelease(const std::wstring& machineId, const std::wstring& carrierId, const TzMoldCopy& copy) {
         TzCrewRelease release{context.date, machineId, carrierId, copy.instanceId, 0};
         if (!keys.insert(gCrewReleaseKey(release)).second) return;
-        if (!qCrewReleaseEligible(problem, candidate, context.openings, release, machineDays)) return;
+        if (!qCrewReleaseEligible(problem, candidate, context.openings, release, machineDays,
+                                  memo != nullptr ? memo->configs : nullptr))
+            return;
         candidate.crewReleases.push_back(std::move(release));
         changed = true;
     }
