@@ -31,6 +31,7 @@ struct TzOpeningReleaseRun {
     bool changed = false;
     // Whether every pass projects the date: only where a machine of the date has a ring.
     bool qProjectEachPass = true;
+    std::set<std::wstring> offeredMolds;  // the molds whose copies on the openings were offered
 
     void oAddOpeningCrewRelease(const std::wstring& machineId, const std::wstring& carrierId, const TzMoldCopy& copy) {
         TzCrewRelease release{context.date, machineId, carrierId, copy.instanceId, 0};
@@ -43,9 +44,13 @@ struct TzOpeningReleaseRun {
     }
 
     // The copy off its holder, and every copy of the same mold that an opening holds, so that
-    // the allocation may hand out whichever it prefers.
+    // the allocation may hand out whichever it prefers. The openings stay the same through the
+    // call and a release once considered is never considered again, so a mold's copies on the
+    // openings are offered once a call: each waiting shot of a mold would otherwise walk every
+    // opening of the date again, at every pass.
     void oReleaseCopy(const std::wstring& machineId, const std::wstring& carrierId, const TzMoldCopy& copy) {
         oAddOpeningCrewRelease(machineId, carrierId, copy);
+        if (!offeredMolds.insert(copy.moldId).second) return;
         for (const auto& [key, opening] : context.openings.carriers)
             for (const TzMoldCopy& mounted : opening.mountedCopies)
                 if (mounted.moldId == copy.moldId) oAddOpeningCrewRelease(key.first, key.second, mounted);
@@ -129,7 +134,7 @@ TzBoundedCycleDateContext gBoundedCycleDateContext(const TzProblem& problem, TzF
                                                    TzTimelineProjectionMemo* memo,
                                                    const std::vector<std::wstring>* readMachines) {
     TzBoundedCycleDateContext context;
-    TzOpeningReleaseRun run{problem, candidate, machineDays, context, memo, {}, false};
+    TzOpeningReleaseRun run{problem, candidate, machineDays, context, memo, {}, false, true, {}};
     for (const TzCrewRelease& release : candidate.crewReleases) run.keys.insert(gCrewReleaseKey(release));
     std::set<std::wstring> used;
     // A crew release whose copy arrives late serves no transfer, so the pruning below drops it and
