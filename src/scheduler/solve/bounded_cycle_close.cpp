@@ -29,8 +29,9 @@ struct TzOpeningReleaseRun {
     TzTimelineProjectionMemo* memo;
     std::set<std::wstring> keys;  // every release considered in this call, planned or refused
     bool changed = false;
-    // Whether every pass projects the date: only where a machine of the date has a ring.
-    bool qProjectEachPass = true;
+    // Whether every pass projects the date: only where a machine of the date has a ring, which
+    // the call's date alone decides.
+    bool qProjectEachPass;
     std::set<std::wstring> offeredMolds;  // the molds whose copies on the openings were offered
 
     void oAddOpeningCrewRelease(const std::wstring& machineId, const std::wstring& carrierId, const TzMoldCopy& copy) {
@@ -85,7 +86,6 @@ void oProjectWithOpeningReleases(TzOpeningReleaseRun& run, const TzTimelineCarry
             oReturnCopyAllocationLoan(*run.memo->copyResume, context.copyAllocation);
         static_cast<TzTimelineDateContext&>(context) =
             gPrepareTimelineDate(run.problem, run.candidate, carry, run.memo);
-        run.qProjectEachPass = qDateHasRingMachine(run.problem, context.date, run.memo);
         run.changed = false;
         if (run.qProjectEachPass) {
             context.timelines = gProjectTimelineDate(run.problem, run.candidate, context, run.memo);
@@ -134,7 +134,8 @@ TzBoundedCycleDateContext gBoundedCycleDateContext(const TzProblem& problem, TzF
                                                    TzTimelineProjectionMemo* memo,
                                                    const std::vector<std::wstring>* readMachines) {
     TzBoundedCycleDateContext context;
-    TzOpeningReleaseRun run{problem, candidate, machineDays, context, memo, {}, false, true, {}};
+    TzOpeningReleaseRun run{problem, candidate, machineDays, context, memo, {}, false,
+                            qDateHasRingMachine(problem, carry.nextDate, memo), {}};
     for (const TzCrewRelease& release : candidate.crewReleases) run.keys.insert(gCrewReleaseKey(release));
     std::set<std::wstring> used;
     // A crew release whose copy arrives late serves no transfer, so the pruning below drops it and
